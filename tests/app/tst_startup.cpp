@@ -33,7 +33,8 @@ std::optional<StartupError::Kind> KindOf(const StartupResult &result)
 
 // The settings file before, the run's options, the connection used and the
 // problem told; `saved`, what the file holds after, when the run saves. A CA
-// file named "proxy-ca.pem" is the test's, in the folder the run starts in.
+// file named "proxy-ca.pem" is the test's, in the folder the run starts in, as
+// is "key.pem", which holds no certificate.
 struct HostAndCaFile
 {
     QString host{};
@@ -136,6 +137,9 @@ private slots:
         row("missing CA file", {.args = {"--ca-file", "no-such.pem", remember},
                                 .use = {DefaultHost},
                                 .error = Kind::UnreadableCaFile});
+        row("CA file without a certificate", {.args = {"--ca-file", "key.pem", remember},
+                                              .use = {DefaultHost},
+                                              .error = Kind::CaFileWithoutCertificate});
     }
     void resolve()
     {
@@ -145,9 +149,14 @@ private slots:
         const auto path = [&dir](const QString &file) {
             return file.isEmpty() ? file : dir.filePath(file);
         };
-        QFile pem(path(QStringLiteral("proxy-ca.pem")));
-        QVERIFY(pem.open(QIODevice::WriteOnly));
-        pem.close();
+        const auto write = [&path](const char *file, const QByteArray &text) {
+            QFile out(path(QLatin1String(file)));
+            return out.open(QIODevice::WriteOnly) && out.write(text) == text.size();
+        };
+        QVERIFY(write("proxy-ca.pem", "-----BEGIN CERTIFICATE-----\nMIIB\n"
+                                      "-----END CERTIFICATE-----\n"));
+        QVERIFY(write("key.pem", "-----BEGIN PRIVATE KEY-----\nMIIE\n"
+                                 "-----END PRIVATE KEY-----\n"));
         const SettingsStore store(dir.filePath(QStringLiteral("kestrune.conf")));
         if (!c.before.host.isEmpty() || !c.before.caFile.isEmpty())
             QVERIFY(!store.Write(c.before.host, path(c.before.caFile)));
@@ -206,6 +215,11 @@ private slots:
             "无法读取 CA 证书文件 ca.pem。");
         row(DescribeStartupError({Kind::UnreadableStoredCaFile, "ca.pem", {}, "k.conf", {}}),
             "无法读取 CA 证书文件 ca.pem。它保存在 k.conf 中，可用 --remember 改正。");
+        row(DescribeStartupError({Kind::CaFileWithoutCertificate, "key.pem", {}, {}, {}}),
+            "CA 证书文件 key.pem 中没有 PEM 格式的证书。");
+        row(DescribeStartupError({Kind::CaFileWithoutCertificate, "key.pem", {}, "k.conf", {}}),
+            "CA 证书文件 key.pem 中没有 PEM 格式的证书。它保存在 k.conf 中，可用 --remember "
+            "改正。");
         row(DescribeStartupError({Kind::RememberAlone, {}, {}, {}, {}}),
             "--remember 要和 --host 或 --ca-file 一起用。");
         row(DescribeStartupError({Kind::NotSaved, {}, {}, "k.conf", Reason::NoAccess}),
