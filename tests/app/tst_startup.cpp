@@ -31,10 +31,11 @@ std::optional<StartupError::Kind> KindOf(const StartupResult &result)
     return result.error ? std::optional(result.error->kind) : std::nullopt;
 }
 
-// The settings file before, the run's options, the connection used and the
-// problem told; `saved`, what the file holds after, when the run saves. A CA
-// file named "proxy-ca.pem" is the test's, in the folder the run starts in, as
-// is "key.pem", which holds no certificate.
+// The settings file before, the run's options, the connection used, whether
+// the window asks for the forum's address, and the problem told; `saved`, what
+// the file holds after, when the run saves. A CA file named "proxy-ca.pem" is
+// the test's, in the folder the run starts in, as is "key.pem", which holds no
+// certificate, and "blocked", a file where a folder should be.
 struct HostAndCaFile
 {
     QString host{};
@@ -47,8 +48,11 @@ struct ResolveCase
     HostAndCaFile before{};
     QStringList args{};
     HostAndCaFile use{};
+    bool ask = false;
     std::optional<StartupError::Kind> error{};
+    bool namesFile = false; // the problem names the settings file
     std::optional<HostAndCaFile> saved{};
+    const char *settings = "kestrune.conf";
 };
 
 } // namespace
@@ -109,7 +113,7 @@ private slots:
         const auto row = [](const char *name, const ResolveCase &c) {
             QTest::newRow(name) << c;
         };
-        row("nothing stored", {.use = {DefaultHost}});
+        row("nothing stored", {.use = {DefaultHost}, .ask = true});
         row("stored", {.before = {st, pem}, .use = {st, pem}});
         row("one run", {.before = {st}, .args = {"--host", xs}, .use = {xs}});
         row("remember host", {.args = {"--host", "X.example.org:82", remember},
@@ -129,27 +133,41 @@ private slots:
                          .args = {"--host", "ftp://x", remember},
                          .use = {st},
                          .error = Kind::BadHost});
-        row("bad stored host",
-            {.before = {bad}, .use = {DefaultHost}, .error = Kind::BadStoredHost});
+        row("bad stored host", {.before = {bad},
+                                .use = {DefaultHost},
+                                .ask = true,
+                                .error = Kind::BadStoredHost,
+                                .namesFile = true});
         row("bad stored host overridden",
             {.before = {bad}, .args = {"--host", "y.example.org"}, .use = {"y.example.org"}});
-        row("missing stored CA file",
-            {.before = {st, "gone.pem"}, .use = {st}, .error = Kind::UnreadableStoredCaFile});
+        row("missing stored CA file", {.before = {st, "gone.pem"},
+                                       .use = {st},
+                                       .error = Kind::UnreadableStoredCaFile,
+                                       .namesFile = true});
         row("missing CA file", {.args = {"--ca-file", "no-such.pem", remember},
                                 .use = {DefaultHost},
+                                .ask = true,
                                 .error = Kind::UnreadableCaFile});
         row("CA file without a certificate", {.args = {"--ca-file", "key.pem", remember},
                                               .use = {DefaultHost},
+                                              .ask = true,
                                               .error = Kind::CaFileWithoutCertificate});
         row("stored retries", {.before = {st, {}, "3"}, .use = {st, {}, "3"}});
         row("remember retries", {.before = {st},
                                  .args = {"--retries", "2", remember},
                                  .use = {st, {}, "2"},
                                  .saved = HostAndCaFile{st, {}, "2"}});
-        row("too many retries",
-            {.args = {"--retries", "11"}, .use = {DefaultHost}, .error = Kind::BadRetries});
+        row("too many retries", {.args = {"--retries", "11"},
+                                 .use = {DefaultHost},
+                                 .ask = true,
+                                 .error = Kind::BadRetries});
         row("bad stored retries",
             {.before = {st, {}, "x"}, .use = {st}, .error = Kind::BadStoredRetries});
+        row("unwritable settings", {.args = {"--host", "x.example.org", remember},
+                                    .use = {"x.example.org"},
+                                    .error = Kind::NotSaved,
+                                    .namesFile = true,
+                                    .settings = "blocked/kestrune.conf"});
     }
     void resolve()
     {
@@ -167,7 +185,8 @@ private slots:
                                       "-----END CERTIFICATE-----\n"));
         QVERIFY(write("key.pem", "-----BEGIN PRIVATE KEY-----\nMIIE\n"
                                  "-----END PRIVATE KEY-----\n"));
-        const SettingsStore store(dir.filePath(QStringLiteral("kestrune.conf")));
+        QVERIFY(write("blocked", {}));
+        const SettingsStore store(dir.filePath(QLatin1String(c.settings)));
         if (!c.before.host.isEmpty() || !c.before.caFile.isEmpty())
             QVERIFY(!store.Write(c.before.host, path(c.before.caFile), c.before.retries));
 
@@ -179,25 +198,15 @@ private slots:
         QCOMPARE(result.connection.caFile, path(c.use.caFile));
         QCOMPARE(result.connection.retries, c.use.retries.toInt());
         QCOMPARE(KindOf(result), c.error);
+        QCOMPARE(result.error ? result.error->settingsFile : QString(),
+                 c.namesFile ? store.File() : QString());
+        // Only the built-in sample forum's address is worth asking about.
+        QCOMPARE(MustAskForHost(result), c.ask && DefaultHost.startsWith(QLatin1String("127.")));
         QCOMPARE(result.saved.has_value(), c.saved.has_value());
         const HostAndCaFile after = c.saved.value_or(c.before);
         QCOMPARE(store.Read().host, after.host);
         QCOMPARE(store.Read().caFile, path(after.caFile));
         QCOMPARE(store.Read().retries, after.retries);
-    }
-
-    void unwritableSettings()
-    {
-        QTemporaryDir dir;
-        // A file where the folder should be: refused even to root.
-        QFile blocker(dir.filePath(QStringLiteral("Kestrune")));
-        QVERIFY(blocker.open(QIODevice::WriteOnly));
-        blocker.close();
-        const SettingsStore store(dir.filePath(QStringLiteral("Kestrune/kestrune.conf")));
-        const StartupResult result = Resolve({"--host", "x.example.org", "--remember"}, store);
-        QCOMPARE(KindOf(result), StartupError::Kind::NotSaved);
-        QCOMPARE(result.error->settingsFile, store.File());
-        QCOMPARE(result.connection.host, QStringLiteral("x.example.org"));
     }
 
     // Every sentence start-up can show, word for word.
@@ -216,7 +225,6 @@ private slots:
         const QString bad = QStringLiteral("论坛地址“ h ”无效：");
         row(host(HostProblem::Empty), bad + "地址是空的。");
         row(host(HostProblem::BadScheme), bad + "只能用 http:// 或 https://。");
-        row(host(HostProblem::BadPort), bad + "应为 主机[:端口] 或 https://主机[:端口]。");
         row(host(HostProblem::NotAHost), bad + "应为 主机[:端口] 或 https://主机[:端口]。");
         row(host(HostProblem::PortOutOfRange), bad + "端口超出范围，应为 1–65535。");
         row(host(HostProblem::UserInfo), bad + "不能带用户名或密码。");
@@ -229,9 +237,6 @@ private slots:
             "无法读取 CA 证书文件 ca.pem。它保存在 k.conf 中，可用 --remember 改正。");
         row(DescribeStartupError({Kind::CaFileWithoutCertificate, "key.pem", {}, {}, {}}),
             "CA 证书文件 key.pem 中没有 PEM 格式的证书。");
-        row(DescribeStartupError({Kind::CaFileWithoutCertificate, "key.pem", {}, "k.conf", {}}),
-            "CA 证书文件 key.pem 中没有 PEM 格式的证书。它保存在 k.conf 中，可用 --remember "
-            "改正。");
         row(DescribeStartupErrorInWindow(
                 {Kind::BadStoredHost, "", HostProblem::Empty, "k.conf", {}}, "h:1"),
             "论坛地址“”无效：地址是空的。它保存在 k.conf 中，可在窗口上单击右键，"
