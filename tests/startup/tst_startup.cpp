@@ -1,0 +1,142 @@
+#include "startup/startup.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace kestrune;
+
+namespace {
+
+const QString DefaultHost = QStringLiteral(KESTRUNE_DEFAULT_FORUM_HOST);
+
+// The settings file before, the run's options, the connection used, whether the
+// window asks for the forum's address, the problem told; `saved`: the file after
+// a save. The run's folder holds proxy-ca.pem, key.pem (no certificate) and blocked.
+struct ResolveCase
+{
+    ForumSettings before{};
+    QStringList args{};
+    Connection use{DefaultHost};
+    bool ask = false;
+    std::optional<StartupError::Kind> error{};
+    bool namesFile = false; // the problem names the settings file
+    std::optional<ForumSettings> saved{};
+    const char *settings = "kestrune.conf";
+};
+
+} // namespace
+
+class TestStartup : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void resolve_data()
+    {
+        QTest::addColumn<ResolveCase>("c");
+        using enum StartupError::Kind;
+        const QString st = QStringLiteral("stored.example.org:81");
+        const QString x = QStringLiteral("x.example.org:82");
+        const QString xs = QStringLiteral("https://x.example.org");
+        const QString pem = QStringLiteral("proxy-ca.pem");
+        const QString bad = QStringLiteral("a b");
+        const QString keep = QStringLiteral("--remember");
+        const auto row = [](const char *name, const ResolveCase &c) {
+            QTest::newRow(name) << c;
+        };
+        row("nothing stored", {.ask = true});
+        row("stored", {.before = {st, pem, "3", "7"}, .use = {st, pem, 3, 7}});
+        row("one run", {.before = {st},
+                        .args = {"--host", "https://x.example.org"},
+                        .use = {"https://x.example.org"}});
+        row("remember host",
+            {.args = {"--host", "X.example.org:82", keep}, .use = {x}, .saved = ForumSettings{x}});
+        row("remember CA file and counts",
+            {.before = {st},
+             .args = {"--ca-file", pem, "--retries", "2", "--timeout", "60", keep},
+             .use = {st, pem, 2, 60},
+             .saved = ForumSettings{st, pem, "2", "60"}});
+        row("forget both", {.before = {st, pem},
+                            .args = {"--host", "", "--ca-file", "", keep},
+                            .saved = ForumSettings{}});
+        row("remember alone",
+            {.before = {st}, .args = {keep}, .use = {st}, .error = RememberAlone});
+        row("bad host",
+            {.before = {st}, .args = {"--host", "ftp://x", keep}, .use = {st}, .error = BadHost});
+        row("bad stored host",
+            {.before = {bad}, .ask = true, .error = BadStoredHost, .namesFile = true});
+        row("bad stored host overridden",
+            {.before = {bad}, .args = {"--host", "y.example.org"}, .use = {"y.example.org"}});
+        row("missing stored CA file", {.before = {st, "gone.pem"},
+                                       .use = {st},
+                                       .error = UnreadableStoredCaFile,
+                                       .namesFile = true});
+        row("missing CA file",
+            {.args = {"--ca-file", "no-such.pem", keep}, .ask = true, .error = UnreadableCaFile});
+        row("CA file without a certificate", {.args = {"--ca-file", "key.pem", keep},
+                                              .ask = true,
+                                              .error = CaFileWithoutCertificate});
+        row("timeout too short", {.args = {"--timeout", "2"}, .ask = true, .error = BadTimeout});
+        row("too many retries", {.args = {"--retries", "11"}, .ask = true, .error = BadRetries});
+        row("bad stored retries",
+            {.before = {st, {}, "x"}, .use = {st}, .error = BadStoredRetries, .namesFile = true});
+        row("unwritable settings", {.args = {"--host", "x.example.org", keep},
+                                    .use = {"x.example.org"},
+                                    .error = NotSaved,
+                                    .namesFile = true,
+                                    .settings = "blocked/kestrune.conf"});
+    }
+    void resolve()
+    {
+        QFETCH(ResolveCase, c);
+        QTemporaryDir dir;
+        // A CA file named relative to here is stored for runs from anywhere.
+        const auto path = [&dir](const QString &file) {
+            return file.isEmpty() ? file : dir.filePath(file);
+        };
+        const auto inDir = [&path](ForumSettings settings) {
+            if (settings.caFile)
+                settings.caFile = path(*settings.caFile);
+            return settings;
+        };
+        for (const auto &[name, text] : {std::pair{"proxy-ca.pem", "-----BEGIN CERTIFICATE-----\n"
+                                                                   "-----END CERTIFICATE-----\n"},
+                                         {"key.pem", "-----BEGIN PRIVATE KEY-----"},
+                                         {"blocked", ""}}) {
+            QFile file(dir.filePath(QLatin1String(name)));
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(text) >= 0);
+        }
+        const SettingsStore store(dir.filePath(QLatin1String(c.settings)));
+        if (c.before != ForumSettings{})
+            QVERIFY(!store.Write(inDir(c.before)));
+        QCommandLineParser parser;
+        const ConnectionOptions options;
+        options.AddTo(parser, QStringLiteral("summary"));
+        QVERIFY(parser.parse(QStringList{QStringLiteral("kestrune")} + c.args));
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(dir.path()));
+        const StartupResult result = options.Resolve(parser, store);
+        QDir::setCurrent(before);
+        QCOMPARE(result.connection.host, c.use.host);
+        QCOMPARE(result.connection.caFile, path(c.use.caFile));
+        QCOMPARE(result.connection.retries, c.use.retries);
+        QCOMPARE(result.connection.timeoutSeconds, c.use.timeoutSeconds);
+        QCOMPARE(result.error ? std::optional(result.error->kind) : std::nullopt, c.error);
+        QCOMPARE(result.error ? result.error->settingsFile : QString(),
+                 c.namesFile ? store.File() : QString());
+        // Only the built-in sample forum's address is worth asking about.
+        QCOMPARE(MustAskForHost(result), c.ask && DefaultHost.startsWith(QLatin1String("127.")));
+        QCOMPARE(result.saved.has_value(), c.saved.has_value());
+        const auto entries = [](const ForumSettings &settings) { // "-": not stored
+            return QStringList{settings.host.value_or("-"), settings.caFile.value_or("-"),
+                               settings.retries.value_or("-"), settings.timeout.value_or("-")};
+        };
+        QCOMPARE(entries(store.Read()), entries(inDir(c.saved.value_or(c.before))));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestStartup)
+#include "tst_startup.moc"
